@@ -13,6 +13,10 @@ namespace q470 {
 // of such a name is written "./host=x").
 bool IsDatabaseTarget(const std::string& target);
 
+// `target` as it may be shown to people: a database's password (and a client key's) replaced by "***",
+// whether given as postgresql://user:password@host or as password=...; a file name as it is.
+std::string MaskedTarget(const std::string& target);
+
 // The record `target` names, opened for `access`: a PostgreSQL database that several stations share
 // (IsDatabaseTarget), otherwise an SQLite file; an empty target is the default file (DefaultLogPath). A
 // station writing to a database keeps its journal in the folder of the default file. Nothing, with
